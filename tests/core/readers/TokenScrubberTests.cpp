@@ -1,0 +1,72 @@
+#include "readers/TokenScrubber.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+constexpr std::string_view realToken = "sk-ant-oat01-Zm9vYmFyYmF6cXV4";
+
+TEST(TokenScrubber, ReplacesEveryTokenOnceAndKeepsOrdinaryWords)
+{
+    struct Case
+    {
+        std::string_view name;
+        std::vector<std::string_view> tokens;
+        std::string_view text;
+        std::string_view scrubbed;
+    };
+
+    const auto cases = std::to_array<Case>({
+        {"no token remembered", {}, "HTTP 500", "HTTP 500"},
+        {"an empty token is ignored", {""}, "HTTP 500", "HTTP 500"},
+        {"a real token inside a longer word", {realToken}, "key=xsk-ant-oat01-Zm9vYmFyYmF6cXV4y.", "key=x[token]y."},
+        {"a token found in its own placeholder", {"token"}, "token: token", "[token]: [token]"},
+        {"one-letter tokens found in the placeholder", {"o", "t"}, "t o", "[token] [token]"},
+        {"a short token inside words stays", {"T"}, "HTTP 500 at T", "HTTP 500 at [token]"},
+        {"a short token next to token characters stays", {"abc"}, "abc-def abc/x abc", "abc-def abc/x [token]"},
+        {"a token holding another is replaced whole",
+         {"sk-ant-oat01", realToken},
+         "sk-ant-oat01-Zm9vYmFyYmF6cXV4 and sk-ant-oat01",
+         "[token] and [token]"},
+        {"a placeholder already there is left alone", {"token", "oken]"}, "[token] token", "[token] [token]"},
+        {"the first 8 characters of a token at the end", {realToken}, "Bearer sk-ant-o", "Bearer [token]"},
+        {"a token's start before trailing white space",
+         {realToken},
+         "Bearer sk-ant-oat01-Zm\n \n",
+         "Bearer [token]\n \n"},
+        {"7 characters of a token at the end stay", {realToken}, "a sk-ant-", "a sk-ant-"},
+        {"a token's start elsewhere than at the end stays",
+         {realToken},
+         "sk-ant-oat01 is a prefix",
+         "sk-ant-oat01 is a prefix"},
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TokenScrubber scrubber;
+        for (const auto token : c.tokens) {
+            scrubber.remember(std::string(token));
+        }
+        const std::string once = scrubber.scrub(c.text);
+        EXPECT_EQ(once, c.scrubbed);
+        EXPECT_EQ(scrubber.scrub(once), once) << "a second scrub changes nothing";
+    }
+}
+
+TEST(TokenScrubber, FindsTheStartOfAVeryLongTokenAtTheEndOfAVeryLongText)
+{
+    // A credentials file may hold a token of up to a mebibyte; finding its start
+    // must not take time in the square of its length.
+    const std::string token = std::string(1 << 20, 'a') + "b";
+    const std::string text = std::string(1 << 22, 'a');
+    TokenScrubber scrubber;
+    scrubber.remember(token);
+    EXPECT_EQ(scrubber.scrub(text), std::string((1 << 22) - (1 << 20), 'a') + "[token]");
+}
+
+}  // namespace
+}  // namespace ostrel
