@@ -2,6 +2,7 @@
 // display and no desktop bus, reading the readings file that the app keeps.
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -24,6 +25,7 @@
 #include "readers/ProcessRunner.h"
 #include "support/FileBytes.h"
 #include "support/Matchers.h"
+#include "support/ProcessIds.h"
 #include "support/TemporaryFolder.h"
 
 namespace ostrel {
@@ -58,22 +60,30 @@ struct User
         return home.path() / "data" / "Ostrel" / "readings.json";
     }
 
-    [[nodiscard]] std::map<std::string, std::string> environment(const std::string& path = "/usr/bin:/bin") const
+    [[nodiscard]] std::map<std::string, std::string> environment(const std::string& path = "/usr/bin:/bin",
+                                                                 std::map<std::string, std::string> more = {}) const
     {
-        return {
+        more.insert({
             {"HOME", home.path().string()},
             {"XDG_CONFIG_HOME", (home.path() / "config").string()},
             {"XDG_DATA_HOME", (home.path() / "data").string()},
             {"XDG_CACHE_HOME", (home.path() / "cache").string()},
             {"PATH", path},
             {"SHELL", "/bin/sh"},
-        };
+        });
+        return more;
     }
 
-    [[nodiscard]] ProcessOutput run(std::vector<std::string> arguments, const std::string& path = "/usr/bin:/bin") const
+    [[nodiscard]] ProcessOutput run(std::vector<std::string> arguments,
+                                    const std::string& path = "/usr/bin:/bin",
+                                    std::map<std::string, std::string> more = {}) const
     {
-        auto output =
-            ProcessRunner::run(program(), arguments, environment(path), home.path(), std::nullopt, Seconds{30});
+        auto output = ProcessRunner::run(program(),
+                                         arguments,
+                                         environment(path, std::move(more)),
+                                         home.path(),
+                                         std::nullopt,
+                                         Seconds{30});
         EXPECT_TRUE(output.has_value());
         return output.value_or(ProcessOutput{});
     }
@@ -257,10 +267,15 @@ TEST(StatusCommand, RefreshReadsTheEnabledProvidersOnceAndSavesTheirResults)
         fs::create_symlink(fs::path(OSTREL_FIXTURES_DIR) / "bin" / tool, tools / tool);
     }
 
+    // The server answers, then ignores the SIGTERM that ends it: SIGKILL must still reach it.
+    const fs::path server = user.home.path() / "codex.pid";
     const ProcessOutput output =
-        user.run({"--status", "--refresh", "--format", "json"}, tools.string() + ":/usr/bin:/bin");
+        user.run({"--status", "--refresh", "--format", "json"},
+                 tools.string() + ":/usr/bin:/bin",
+                 {{"FAKE_CODEX_SCENARIO", "answers-stubborn"}, {"FAKE_CODEX_PIDFILE", server.string()}});
 
     ASSERT_EQ(output.status, 0) << output.stderrText();
+    EXPECT_TRUE(testing::allEndedWithin(testing::readPids(server), 500ms)) << "the server outlived the command";
     const auto saved = ReadingsFile::read(user.readings());
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->snapshots.size(), 2U);
@@ -275,13 +290,13 @@ TEST(StatusCommand, RefreshReadsTheEnabledProvidersOnceAndSavesTheirResults)
 class Watcher
 {
 public:
-    Watcher(const User& user, std::vector<std::string> arguments)
+    Watcher(const User& user, std::vector<std::string> arguments, std::map<std::string, std::string> environment = {})
     {
         posix::SpawnRequest request;
         request.executable = program();
         request.arguments = std::move(arguments);
         request.directory = user.home.path();
-        request.environment = user.environment();
+        request.environment = environment.empty() ? user.environment() : std::move(environment);
         auto child = posix::spawnChild(request);
         EXPECT_TRUE(child.has_value());
         if (child) {
@@ -386,6 +401,103 @@ TEST(StatusCommand, WatchPrintsOneLinePerReplacementAndEndsCleanly)
             ::kill(watcher.pid(), c.signal);
         }
         EXPECT_EQ(watcher.exitWithin(3s), 0);
+    }
+}
+
+/// A folder of stand-ins for the tools: each name links to one of the fixtures.
+[[nodiscard]] fs::path toolsFor(const User& user, const std::map<std::string, std::string>& fixtures)
+{
+    const fs::path tools = user.home.path() / "tools";
+    fs::create_directories(tools);
+    for (const auto& [tool, fixture] : fixtures) {
+        fs::create_symlink(fs::path(OSTREL_FIXTURES_DIR) / "bin" / fixture, tools / tool);
+    }
+    return tools;
+}
+
+TEST(StatusCommand, RefreshEndsAtAQuitSignalAndLeavesNoToolRunning)
+{
+    struct Case
+    {
+        std::string_view name;
+        int signal;
+    };
+
+    constexpr auto cases = std::to_array<Case>({{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const User user;
+        // Both tools hang with a grandchild, all of them deaf to SIGTERM.
+        const fs::path tools = toolsFor(
+            user,
+            {{"claude", "hang-with-grandchild"}, {"codex", "hang-with-grandchild"}, {"secret-tool", "secret-tool"}});
+        const fs::path pids = user.home.path() / "pids";
+        Watcher command(user,
+                        {"--status", "--refresh"},
+                        user.environment(tools.string() + ":/usr/bin:/bin",
+                                         {{"HANG_PIDS", pids.string()}, {"HANG_STUBBORN", "1"}}));
+        ASSERT_TRUE(testing::pidsWrittenWithin(pids, 4, 10s));
+
+        ::kill(command.pid(), c.signal);
+        EXPECT_EQ(command.exitWithin(6s), 128 + c.signal) << "grace, SIGKILL, then the exit";
+        EXPECT_TRUE(testing::allEndedWithin(testing::readPids(pids), 2s)) << "a tool outlived the command";
+        EXPECT_FALSE(fs::exists(user.readings())) << "nothing saved";
+    }
+}
+
+TEST(StatusCommand, EveryEntryEndsWithAFifoInPlaceOfTheSettings)
+{
+    constexpr auto entries = std::to_array<std::string_view>({"--statusline", "--status"});
+    for (const std::string_view entry : entries) {
+        SCOPED_TRACE(entry);
+        const User user;
+        const fs::path settings = user.home.path() / "config" / "Ostrel" / "Ostrel.conf";
+        fs::create_directories(settings.parent_path());
+        ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+        const auto output =
+            ProcessRunner::run(program(), {std::string(entry)}, user.environment(), user.home.path(), "", Seconds{10});
+        ASSERT_TRUE(output.has_value());
+        EXPECT_FALSE(output->timedOut) << "it waited for a writer to the FIFO";
+    }
+}
+
+TEST(StatusCommand, RefreshKeepsEverySecretOfTheCredentialsOutOfTheFileAndTheOutput)
+{
+    const std::string access = "sk-ant-oat01-Xq3vT8LmP2wZr5YbN7cKd4FhJ6gS1aEoU9iM0tRy";
+    const std::string refresh = "sk-ant-ort01-Hp5sW2nQ8vL4kD7xC1zB9mF3jG6tR0yEaUoIcVbN";
+    const std::string codexAccess = "eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiJ1c2VyLTQ1NiJ9.Zm9yZ2VkLXNpZ25hdHVyZS1ieXRlcw";
+    const std::string codexRefresh = "rt_Tm90QVJlYWxSZWZyZXNoVG9rZW5BdEFsbA";
+    const std::string apiKey = "sk-proj-N0tAR3alK3yJu5tF0rT3st1ngPurp0s3s";
+
+    constexpr auto scenarios = std::to_array<std::string_view>({"leak", "leak-rpc"});
+    for (const std::string_view scenario : scenarios) {
+        SCOPED_TRACE(scenario);
+        const User user;
+        const fs::path tools =
+            toolsFor(user, {{"claude", "claude"}, {"codex", "codex"}, {"secret-tool", "secret-tool"}});
+        fs::create_directories(user.home.path() / ".claude");
+        fs::create_directories(user.home.path() / ".codex");
+        // Expired, so the endpoint is not called and the tool runs.
+        std::ofstream(user.home.path() / ".claude" / ".credentials.json")
+            << R"({"claudeAiOauth":{"accessToken":")" << access << R"(","refreshToken":")" << refresh
+            << R"(","expiresAt":1000,"subscriptionType":"pro"}})";
+        std::ofstream(user.home.path() / ".codex" / "auth.json")
+            << R"({"OPENAI_API_KEY":")" << apiKey << R"(","tokens":{"id_token":")" << codexAccess
+            << R"(","access_token":")" << codexAccess << R"(","refresh_token":")" << codexRefresh << R"("}})";
+
+        const ProcessOutput output =
+            user.run({"--status", "--refresh", "--format", "json"},
+                     tools.string() + ":/usr/bin:/bin",
+                     {{"FAKE_CLAUDE_USAGE", "leak"}, {"FAKE_CODEX_SCENARIO", std::string(scenario)}});
+
+        EXPECT_THAT(contents(user.readings()), HasSubstr("[token]"));
+        for (const std::string& text : {contents(user.readings()), output.stdoutText(), output.stderrText()}) {
+            for (const std::string& secret : {access, refresh, codexAccess, codexRefresh, apiKey}) {
+                for (std::size_t at = 0; at + 8 <= secret.size(); ++at) {
+                    ASSERT_EQ(text.find(secret.substr(at, 8)), std::string::npos) << text;
+                }
+            }
+        }
     }
 }
 

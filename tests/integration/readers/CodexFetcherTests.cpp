@@ -59,6 +59,7 @@ public:
     [[nodiscard]] std::string write(std::string_view name, std::string_view content) const
     {
         const auto path = m_home.path() / name;
+        fs::create_directories(path.parent_path());
         std::ofstream(path) << content;
         fs::permissions(path, fs::perms::owner_all);
         return path.string();
@@ -132,6 +133,12 @@ TEST(CodexFetcher, TurnsAServerWithoutUsableRepliesIntoTheMatchingFailure)
         Seconds timeout = Seconds{30};
     };
 
+    const auto auth = [](std::string_view access, std::string_view refresh) {
+        return R"({"OPENAI_API_KEY":null,"tokens":{"access_token":")" + std::string(access) + R"(","refresh_token":")"
+               + std::string(refresh) + R"(","account_id":"acct-1"}})";
+    }("eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiJ1c2VyLTEyMyJ9.c2lnbmF0dXJlLW9mLXRoZS10b2tlbg", "rt_Q2xhaW1zQXJlTm90SGVyZQ");
+    const std::string scrubbedAuth =
+        R"({"OPENAI_API_KEY":null,"tokens":{"access_token":"[token]","refresh_token":"[token]","account_id":"acct-1"}})";
     using F = FetchFailure;
     const std::string noAnswer = "Codex app-server exited without answering";
     const auto cases = std::to_array<Case>({
@@ -144,10 +151,16 @@ TEST(CodexFetcher, TurnsAServerWithoutUsableRepliesIntoTheMatchingFailure)
         {"500 characters on standard error: the trimmed last 200", "stderr", longText, F::unreachable(accents + "!")},
         {"an exit without a word", "stderr", " \n", F::unreachable(noAnswer)},
         {"a server that never answers", "silent", "", F::unreachable("Codex app-server timed out"), Seconds{0.3}},
+        {"credentials it prints", "leak", "", F::unreachable("failed to use " + scrubbedAuth)},
+        {"a piece of a token in an error message",
+         "leak-rpc",
+         "",
+         F::unreachable("refresh failed for token [token]... (rejected by server)")},
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeServer server(c.scenario, c.stderrText);
+        static_cast<void>(server.write(".codex/auth.json", auth));
         EXPECT_THAT(server.fetch(c.timeout), FailsWith(c.failure));
     }
 }
