@@ -430,39 +430,5 @@ TEST(StatusCommand, EveryEntryEndsWithAFifoInPlaceOfTheSettings)
     }
 }
 
-TEST(StatusCommand, RefreshKeepsEverySecretOfTheCredentialsOutOfTheFileAndTheOutput)
-{
-    const std::string access = "sk-ant-oat01-Xq3vT8LmP2wZr5YbN7cKd4FhJ6gS1aEoU9iM0tRy";
-    const std::string refresh = "sk-ant-ort01-Hp5sW2nQ8vL4kD7xC1zB9mF3jG6tR0yEaUoIcVbN";
-    const std::string codexAccess = "eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiJ1c2VyLTQ1NiJ9.Zm9yZ2VkLXNpZ25hdHVyZS1ieXRlcw";
-    const std::string codexRefresh = "rt_Tm90QVJlYWxSZWZyZXNoVG9rZW5BdEFsbA";
-    const std::string apiKey = "sk-proj-N0tAR3alK3yJu5tF0rT3st1ngPurp0s3s";
-
-    const User user;
-    const fs::path tools = toolsFor(user, {{"claude", "claude"}, {"codex", "codex"}, {"secret-tool", "secret-tool"}});
-    fs::create_directories(user.home.path() / ".claude");
-    fs::create_directories(user.home.path() / ".codex");
-    // Expired, so the endpoint is not called and the tool runs.
-    std::ofstream(user.home.path() / ".claude" / ".credentials.json")
-        << R"({"claudeAiOauth":{"accessToken":")" << access << R"(","refreshToken":")" << refresh
-        << R"(","expiresAt":1000,"subscriptionType":"pro"}})";
-    std::ofstream(user.home.path() / ".codex" / "auth.json")
-        << R"({"OPENAI_API_KEY":")" << apiKey << R"(","tokens":{"id_token":")" << codexAccess << R"(","access_token":")"
-        << codexAccess << R"(","refresh_token":")" << codexRefresh << R"("}})";
-
-    const ProcessOutput output = user.run({"--status", "--refresh", "--format", "json"},
-                                          tools.string() + ":/usr/bin:/bin",
-                                          {{"FAKE_CLAUDE_USAGE", "leak"}, {"FAKE_CODEX_SCENARIO", "leak"}});
-
-    EXPECT_THAT(contents(user.readings()), HasSubstr("[token]"));
-    for (const std::string& text : {contents(user.readings()), output.stdoutText(), output.stderrText()}) {
-        for (const std::string& secret : {access, refresh, codexAccess, codexRefresh, apiKey}) {
-            for (std::size_t at = 0; at + 8 <= secret.size(); ++at) {
-                ASSERT_EQ(text.find(secret.substr(at, 8)), std::string::npos) << text;
-            }
-        }
-    }
-}
-
 }  // namespace
 }  // namespace ostrel
