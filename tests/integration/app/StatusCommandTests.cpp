@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,7 +18,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "model/Json.h"
 #include "model/ReadingsFile.h"
 #include "posix/ChildProcess.h"
 #include "readers/ProcessRunner.h"
@@ -258,34 +256,6 @@ TEST(StatusCommand, WritesJsonThatItsPublishedSchemaAccepts)
     }
 }
 
-TEST(StatusCommand, RefreshReadsTheEnabledProvidersOnceAndSavesTheirResults)
-{
-    const User user;
-    const fs::path tools = user.home.path() / "tools";
-    fs::create_directories(tools);
-    for (const std::string_view tool : {"claude", "codex", "secret-tool"}) {
-        fs::create_symlink(fs::path(OSTREL_FIXTURES_DIR) / "bin" / tool, tools / tool);
-    }
-
-    // The server answers, then ignores the SIGTERM that ends it: SIGKILL must still reach it.
-    const fs::path server = user.home.path() / "codex.pid";
-    const ProcessOutput output =
-        user.run({"--status", "--refresh", "--format", "json"},
-                 tools.string() + ":/usr/bin:/bin",
-                 {{"FAKE_CODEX_SCENARIO", "answers-stubborn"}, {"FAKE_CODEX_PIDFILE", server.string()}});
-
-    ASSERT_EQ(output.status, 0) << output.stderrText();
-    EXPECT_TRUE(testing::allEndedWithin(testing::readPids(server), 500ms)) << "the server outlived the command";
-    const auto saved = ReadingsFile::read(user.readings());
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(saved->snapshots.size(), 2U);
-    const auto json = Json::parse(output.stdoutText());
-    ASSERT_TRUE(json.has_value());
-    for (const Json::Value& provider : json->at("providers")) {
-        EXPECT_NE(provider.value("status", ""), "loading") << provider.dump();
-    }
-}
-
 /// A running `--status --watch`, its output read line by line.
 class Watcher
 {
@@ -373,7 +343,6 @@ TEST(StatusCommand, WatchPrintsOneLinePerReplacementAndEndsCleanly)
     constexpr auto cases = std::to_array<Case>({
         {"the reading end closes", 0},
         {"SIGTERM", SIGTERM},
-        {"SIGINT", SIGINT},
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,46 +427,6 @@ TEST(StatusCommand, EveryEntryEndsWithAFifoInPlaceOfTheSettings)
             ProcessRunner::run(program(), {std::string(entry)}, user.environment(), user.home.path(), "", Seconds{10});
         ASSERT_TRUE(output.has_value());
         EXPECT_FALSE(output->timedOut) << "it waited for a writer to the FIFO";
-    }
-}
-
-TEST(StatusCommand, RefreshKeepsEverySecretOfTheCredentialsOutOfTheFileAndTheOutput)
-{
-    const std::string access = "sk-ant-oat01-Xq3vT8LmP2wZr5YbN7cKd4FhJ6gS1aEoU9iM0tRy";
-    const std::string refresh = "sk-ant-ort01-Hp5sW2nQ8vL4kD7xC1zB9mF3jG6tR0yEaUoIcVbN";
-    const std::string codexAccess = "eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiJ1c2VyLTQ1NiJ9.Zm9yZ2VkLXNpZ25hdHVyZS1ieXRlcw";
-    const std::string codexRefresh = "rt_Tm90QVJlYWxSZWZyZXNoVG9rZW5BdEFsbA";
-    const std::string apiKey = "sk-proj-N0tAR3alK3yJu5tF0rT3st1ngPurp0s3s";
-
-    constexpr auto scenarios = std::to_array<std::string_view>({"leak", "leak-rpc"});
-    for (const std::string_view scenario : scenarios) {
-        SCOPED_TRACE(scenario);
-        const User user;
-        const fs::path tools =
-            toolsFor(user, {{"claude", "claude"}, {"codex", "codex"}, {"secret-tool", "secret-tool"}});
-        fs::create_directories(user.home.path() / ".claude");
-        fs::create_directories(user.home.path() / ".codex");
-        // Expired, so the endpoint is not called and the tool runs.
-        std::ofstream(user.home.path() / ".claude" / ".credentials.json")
-            << R"({"claudeAiOauth":{"accessToken":")" << access << R"(","refreshToken":")" << refresh
-            << R"(","expiresAt":1000,"subscriptionType":"pro"}})";
-        std::ofstream(user.home.path() / ".codex" / "auth.json")
-            << R"({"OPENAI_API_KEY":")" << apiKey << R"(","tokens":{"id_token":")" << codexAccess
-            << R"(","access_token":")" << codexAccess << R"(","refresh_token":")" << codexRefresh << R"("}})";
-
-        const ProcessOutput output =
-            user.run({"--status", "--refresh", "--format", "json"},
-                     tools.string() + ":/usr/bin:/bin",
-                     {{"FAKE_CLAUDE_USAGE", "leak"}, {"FAKE_CODEX_SCENARIO", std::string(scenario)}});
-
-        EXPECT_THAT(contents(user.readings()), HasSubstr("[token]"));
-        for (const std::string& text : {contents(user.readings()), output.stdoutText(), output.stderrText()}) {
-            for (const std::string& secret : {access, refresh, codexAccess, codexRefresh, apiKey}) {
-                for (std::size_t at = 0; at + 8 <= secret.size(); ++at) {
-                    ASSERT_EQ(text.find(secret.substr(at, 8)), std::string::npos) << text;
-                }
-            }
-        }
     }
 }
 

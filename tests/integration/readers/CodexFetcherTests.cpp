@@ -134,11 +134,11 @@ TEST(CodexFetcher, TurnsAServerWithoutUsableRepliesIntoTheMatchingFailure)
     };
 
     const auto auth = [](std::string_view access, std::string_view refresh) {
-        return R"({"OPENAI_API_KEY":null,"tokens":{"access_token":")" + std::string(access) + R"(","refresh_token":")"
-               + std::string(refresh) + R"(","account_id":"acct-1"}})";
+        return R"({"OPENAI_API_KEY":"sk-proj-N0tAR3alK3y","tokens":{"access_token":")" + std::string(access)
+               + R"(","refresh_token":")" + std::string(refresh) + R"(","account_id":"acct-1"}})";
     }("eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiJ1c2VyLTEyMyJ9.c2lnbmF0dXJlLW9mLXRoZS10b2tlbg", "rt_Q2xhaW1zQXJlTm90SGVyZQ");
     const std::string scrubbedAuth =
-        R"({"OPENAI_API_KEY":null,"tokens":{"access_token":"[token]","refresh_token":"[token]","account_id":"acct-1"}})";
+        R"({"OPENAI_API_KEY":"[token]","tokens":{"access_token":"[token]","refresh_token":"[token]","account_id":"acct-1"}})";
     using F = FetchFailure;
     const std::string noAnswer = "Codex app-server exited without answering";
     const auto cases = std::to_array<Case>({
